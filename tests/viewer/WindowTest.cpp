@@ -294,4 +294,19 @@ TEST(SmallScreens, HaveRoomForTheKeysWhichScroll)
     EXPECT_EQ(handled, 1);
 }
 
+TEST(Titles, TellTheCamerasOfOneServerApartAndNoPasswords)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {"rtsp://127.0.0.1/live", "127.0.0.1/live"},
+        {"rtsp://me:secret@127.0.0.1:8554/live?channel=2&subtype=0",
+         "127.0.0.1:8554/live?channel=2&subtype=0"},
+        {"http://localhost:1/x?user=me&password=secret&channel=1",
+         "localhost:1/x?user=me&channel=1"},
+        {"http://localhost:1/x?pwd=secret", "localhost:1/x"},
+        {"udp://:1234", ":1234"},
+        {"/film/room.mkv", "room.mkv"}};
+    for (const auto& [source, title] : titles)
+        EXPECT_EQ(viewer::CameraWidget(source, {}).title(), title);
+}
+
 }  // namespace
